@@ -32,6 +32,7 @@ void Clock::synchronize(const ITimeInfo& t) {
   if (t.ppqPos == lastPPQ) return;
   if (t.ppqPos < lastPPQ) {
     position = 0.0;
+    pendingTicks = 0;
     for (int r = 1; r < kNumRates; ++r) counter[r] = period[r];
   }
   calculateMarkers();
@@ -40,6 +41,7 @@ void Clock::synchronize(const ITimeInfo& t) {
 
 void Clock::reset() {
   position = 0.0;
+  pendingTicks = 0;
   for (int r = 1; r < kNumRates; ++r) counter[r] = period[r];
 }
 
@@ -57,17 +59,17 @@ void Clock::calculateMarkers() {
   nextMarker = next;
 }
 
-void Clock::tick() {
-  if (position < 0.0) return;
-  position += 1.0;
-  // Most samples start no cycle: then only the counters move.
-  if (position < nextMarker) {
-    for (int r = 1; r < kNumRates; ++r) counter[r] = std::max(counter[r] - 1, 0);
-    return;
-  }
+void Clock::applyPendingTicks() {
+  for (int r = 1; r < kNumRates; ++r) counter[r] = std::max(counter[r] - pendingTicks, 0);
+  pendingTicks = 0;
+}
+
+// The tick that reaches the earliest marker.
+void Clock::startCycles() {
+  ++pendingTicks;
+  applyPendingTicks();
   double next = HUGE_VAL;
   for (int r = 1; r < kNumRates; ++r) {
-    counter[r] = std::max(counter[r] - 1, 0);
     if (position >= marker[r]) {
       marker[r] += length[r];
       counter[r] = period[r];
@@ -77,11 +79,31 @@ void Clock::tick() {
   nextMarker = next;
 }
 
+void Clock::advance(int n) {
+  if (position < 0.0) return;
+  // The position in a register: through memory each tick would wait for the previous store.
+  double p = position;
+  int pending = pendingTicks;
+  for (int j = 0; j < n; ++j) {
+    p += 1.0;
+    if (p < nextMarker) {
+      if (pending < kMaxPeriod) ++pending;
+      continue;
+    }
+    position = p;
+    pendingTicks = pending;
+    startCycles();
+    pending = 0;
+  }
+  position = p;
+  pendingTicks = pending;
+}
+
 bool Clock::isTrigger(int rate, int output) {
   if (rate <= 0) return false;
   rate = std::min(rate, kNumRates - 1);
   bool* edge = wasHigh[std::clamp(output, 0, kNumOutputs - 1)];
-  const bool high = 2 * std::int64_t(counter[rate]) >= period[rate];
+  const bool high = 2 * std::int64_t(getCounter(rate)) >= period[rate];
   const bool trigger = high && !edge[rate];
   edge[rate] = high;
   return trigger;

@@ -27,11 +27,24 @@ public:
   void synchronize(const ITimeInfo& t);
   void reset();
   void calculateMarkers();
-  void tick();
+  // Inline: it runs once per sample, and most samples only count.
+  void tick() {
+    if (position < 0.0) return;
+    position += 1.0;
+    if (position < nextMarker) {
+      if (pendingTicks < kMaxPeriod) ++pendingTicks;
+      return;
+    }
+    startCycles();
+  }
+  // n ticks in a row.
+  void advance(int n);
   bool isTrigger(int rate, int output = 0);
 
   int getPeriod(int rate) const { return period[rate]; }
-  int getCounter(int rate) const { return counter[rate]; }
+  int getCounter(int rate) const {
+    return counter[rate] > pendingTicks ? counter[rate] - pendingTicks : 0;
+  }
   double getMarker(int rate) const { return marker[rate]; }
   double getLength(int rate) const { return length[rate]; }
   double getPosition() const { return position; }
@@ -39,6 +52,11 @@ public:
   const ITimeInfo& getTimeInfo() const { return timeInfo; }
 
 private:
+  // The counters count down to 0 and stay there; they are brought up to date only when a cycle
+  // starts or the grid moves, and read as counter - pendingTicks in between.
+  void applyPendingTicks();
+  void startCycles();
+
   ITimeInfo timeInfo;
   int period[kNumRates] = {};
   int counter[kNumRates] = {};
@@ -49,5 +67,6 @@ private:
   double samplesPerBeat = 0.0;
   double lastPPQ = 0.0;
   double nextMarker = 0.0; // earliest of the markers
+  int pendingTicks = 0;    // ticks not yet taken off the counters, at most kMaxPeriod
   bool wasHigh[kNumOutputs][kNumRates] = {};
 };

@@ -1,5 +1,7 @@
 #include "dsp/geg.h"
 
+#include <algorithm>
+
 void GEG::setSampleRate(double sampleRate) {
   if (sampleRate >= 1.0) rateFactor = kLn10 / sampleRate;
   state = kIdle;
@@ -66,6 +68,12 @@ void GEG::update() {
   outNeg = 1.0 - value;
   outPosShifted = value - 1.0;
   outPos = value;
+}
+
+void GEG::run(int n) {
+  // At rest every update writes the same outputs.
+  if (state <= kIdle) n = std::min(n, 1);
+  for (int j = 0; j < n; ++j) update();
 }
 
 void GEG::setDelay(double x) {

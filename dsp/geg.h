@@ -13,6 +13,8 @@ public:
   void start();
   void stop();
   void update();
+  // n updates in a row (n >= 0).
+  void run(int n);
   bool isOn() const { return state != kIdle; }
   void setDelay(double x);
   void setAttack(double x);

@@ -9,6 +9,23 @@
 namespace {
 // Shared without ordering: generators only need a stream of values, not a particular one.
 std::atomic<std::int32_t> randSeed{1};
+// Calls fn with the periodic waveform's shape: phase x runs 1 .. -1 over the cycle.
+template <typename Fn> void withShape(int waveForm, Fn fn) {
+  switch (waveForm) {
+  case MG::Triangle:
+    fn([](double x) { return x < 0.0 ? 2.0 * x + 1.0 : 1.0 - 2.0 * x; });
+    break;
+  case MG::SawDown:
+    fn([](double x) { return -x; });
+    break;
+  case MG::SawUp:
+    fn([](double x) { return x; });
+    break;
+  default:
+    fn([](double x) { return x < 0.0 ? 1.0 : -1.0; });
+    break;
+  }
+}
 } // namespace
 
 double MG::getNoise() {
@@ -46,18 +63,6 @@ void MG::update() {
   if (counter >= period) counter = 0;
   const double x = period >= 2 ? 1.0 - 2.0 * counter / (period - 1) : 0.0;
   switch (waveForm) {
-  case Triangle:
-    output = x < 0.0 ? 2.0 * x + 1.0 : 1.0 - 2.0 * x;
-    break;
-  case SawDown:
-    output = -x;
-    break;
-  case SawUp:
-    output = x;
-    break;
-  case Square:
-    output = x < 0.0 ? 1.0 : -1.0;
-    break;
   case PinkNoise: {
     const double w = getNoise();
     pink0 = 0.99765 * pink0 + 0.099046 * w;
@@ -66,8 +71,11 @@ void MG::update() {
     output = (pink0 + pink1 + pink2 + 0.1848 * w) * 0.5;
     break;
   }
-  default:
+  case WhiteNoise:
     output = getNoise();
+    break;
+  default:
+    withShape(waveForm, [this, x](auto shape) { output = shape(x); });
     break;
   }
   if (synced) {
@@ -76,6 +84,33 @@ void MG::update() {
   } else {
     counter = counter <= 0 ? period - 1 : counter - 1;
   }
+}
+
+void MG::run(double* out, int n) {
+  if (synced || waveForm >= PinkNoise || n <= 0) {
+    // The clock's counters and the shared noise move sample by sample.
+    for (int j = 0; j < n; ++j) {
+      update();
+      out[j] = output;
+    }
+    return;
+  }
+  // Free-running and periodic: the counter sequence first, then the phases apart from it, so
+  // that the divisions need not wait for one another.
+  for (int j = 0; j < n; ++j) {
+    if (counter >= period) counter = 0;
+    out[j] = counter;
+    counter = counter <= 0 ? period - 1 : counter - 1;
+  }
+  const double span = period - 1;
+  const bool cycling = period >= 2;
+  withShape(waveForm, [out, n, span, cycling](auto shape) {
+    if (cycling)
+      for (int j = 0; j < n; ++j) out[j] = shape(1.0 - 2.0 * out[j] / span);
+    else
+      std::fill(out, out + n, shape(0.0));
+  });
+  output = out[n - 1];
 }
 
 bool MG::isTrigger() {

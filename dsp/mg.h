@@ -22,6 +22,8 @@ public:
   void setSyncRate(int rate);
   void setWaveForm(double value);
   void update();
+  // n updates in a row, each output into out[0..n-1]; the same values as n calls of update().
+  void run(double* out, int n);
   bool isTrigger();
 
   double getOutput() const { return output; }

@@ -240,6 +240,9 @@ private:
   void synchronizeClock();
   void renderChunk(double* left, double* right, int pos, int chunk);
   void controlStep(int j);
+  void computeModulation();
+  bool controlIsPlain() const;
+  void plainControlSteps(int count);
   void handleController(int cc, int value);
   void reapplyRate(int freqParam, double freq);
   template <typename Fn> void forEachVoice(Fn fn) {

@@ -45,9 +45,55 @@ void Varnel::update(int count) {
 
   if (isSet(gegTrigger1) || isSet(gegTrigger2)) geg.start();
 
-  for (int j = 0; j < count; ++j) controlStep(j);
+  controlStep(0);
+  if (controlIsPlain()) {
+    plainControlSteps(count);
+  } else {
+    for (int j = 1; j < count; ++j) controlStep(j);
+  }
 
   triggers[kTrigKbd] = triggers[kTrigSng] = triggers[kTrigMlt] = false;
+}
+
+void Varnel::computeModulation() {
+  modValue = shValue + (mg1Value - shValue) * shMg1Mix;
+  if (modMSrc) modValue *= std::max(*modMSrc, 0.0);
+  vp1Value = vp1Src ? (vp1A - vp1B) * (*vp1Src + 1.0) * 0.5 + vp1B : 0.0;
+  const double* vp2Input = vp2OwnInput ? vp2Src : vp1Src;
+  vp2Value = vp2Input ? (vp2A - vp2B) * (*vp2Input + 1.0) * 0.5 + vp2B : 0.0;
+  adderValue = add1 * valueOr0(addSrc1) + add2 * valueOr0(addSrc2);
+}
+
+// Without these patched, no per-sample buffer of the period depends on a value that moves within
+// it, and nothing reads the modulation values before the next period.
+bool Varnel::controlIsPlain() const {
+  return !fmModOn && !cutoffModOn && !vca2FromVp1 && !vca1Src && !modMSrc && !vp1Src && !vp2Src &&
+         !addSrc1 && !addSrc2;
+}
+
+// Samples 1 .. count-1 of a plain period: the same values as controlStep, with what cannot change
+// within the period written once.
+void Varnel::plainControlSteps(int count) {
+  const int rest = count - 1;
+  if (rest <= 0) return;
+  double* am = amModBuf.get() + 1;
+  if (mg1.isSynced()) {
+    // MG1 follows the clock's counters sample by sample.
+    for (int j = 0; j < rest; ++j) {
+      clock.tick();
+      mg1.update();
+      am[j] = mg1.getOutput();
+    }
+  } else {
+    clock.advance(rest);
+    mg1.run(am, rest);
+  }
+  mg1Value = mg1.getOutput();
+  geg.run(rest);
+  computeModulation();
+  for (int32_t* buf : {sg1PitchBuf.get(), sg2PitchBuf.get(), cutoffCtlBuf.get()})
+    std::fill(buf + 1, buf + count, buf[0]);
+  std::fill(finalGainBuf.get() + 1, finalGainBuf.get() + count, finalGainBuf[0]);
 }
 
 // One sample of the control update: the sample-rate sources and the per-sample buffers.
@@ -59,13 +105,7 @@ void Varnel::controlStep(int j) {
   }
   amModBuf[j] = mg1Value;
   geg.update();
-
-  modValue = shValue + (mg1Value - shValue) * shMg1Mix;
-  if (modMSrc) modValue *= std::max(*modMSrc, 0.0);
-  vp1Value = vp1Src ? (vp1A - vp1B) * (*vp1Src + 1.0) * 0.5 + vp1B : 0.0;
-  const double* vp2Input = vp2OwnInput ? vp2Src : vp1Src;
-  vp2Value = vp2Input ? (vp2A - vp2B) * (*vp2Input + 1.0) * 0.5 + vp2B : 0.0;
-  adderValue = add1 * valueOr0(addSrc1) + add2 * valueOr0(addSrc2);
+  computeModulation();
 
   double k = 0.0, fm2 = 0.0;
   if (fmModOn) {

@@ -126,6 +126,25 @@ TEST(Clock, SameHostPositionKeepsTheRunningMarkers) {
   EXPECT_DOUBLE_EQ(c.getMarker(7), marker);
 }
 
+// The engine advances the clock a control period at a time; counters and triggers read between
+// the steps must be what single ticks give, from a position off the sample grid.
+TEST(Clock, AdvancingManyTicksEqualsTickingOneByOne) {
+  Clock single = syncedClock(48000.0, 137.0, 3.3);
+  Clock batched = single;
+  const int steps[] = {1, 47, 48, 5, 480, 1, 3000, 48};
+  for (int round = 0; round < 40; ++round)
+    for (int n : steps) {
+      for (int i = 0; i < n; ++i) single.tick();
+      batched.advance(n);
+      ASSERT_EQ(batched.getPosition(), single.getPosition());
+      for (int r = 1; r < Clock::kNumRates; ++r) {
+        ASSERT_EQ(batched.getCounter(r), single.getCounter(r)) << "rate " << r;
+        ASSERT_EQ(batched.getMarker(r), single.getMarker(r)) << "rate " << r;
+        ASSERT_EQ(batched.isTrigger(r), single.isTrigger(r)) << "rate " << r;
+      }
+    }
+}
+
 TEST(Clock, ResetFillsEveryCounterAndRewinds) {
   Clock c = syncedClock(96000.0, 133.0, 7.25);
   c.reset();
