@@ -13,7 +13,8 @@ std::atomic<std::int32_t> randSeed{1};
 template <typename Fn> void withShape(int waveForm, Fn fn) {
   switch (waveForm) {
   case MG::Triangle:
-    fn([](double x) { return x < 0.0 ? 2.0 * x + 1.0 : 1.0 - 2.0 * x; });
+    // 1 + 2x below 0 and 1 - 2x above, bit for bit; without a branch the block loop vectorises.
+    fn([](double x) { return 1.0 - 2.0 * std::fabs(x); });
     break;
   case MG::SawDown:
     fn([](double x) { return -x; });

@@ -261,7 +261,10 @@ void Varnel::updatePresetControls() {
 // ---- Manual trigger (audio thread, start of a control period) ----
 
 void Varnel::applyManualTrigger() {
-  if (!manualTriggerRequest.exchange(false, std::memory_order_acq_rel)) return;
+  // A plain load first: the locked exchange costs more than the rest of a quiet period's start.
+  if (!manualTriggerRequest.load(std::memory_order_relaxed) ||
+      !manualTriggerRequest.exchange(false, std::memory_order_acq_rel))
+    return;
   trigState[0] = true;
   trigPrevState[0] = false;
 }
