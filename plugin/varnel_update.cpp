@@ -10,6 +10,13 @@ inline double valueOr0(const double* src) {
 inline bool isSet(const bool* trigger) {
   return trigger && *trigger;
 }
+// A patch without a loop keeps every derived value within 4 (20 V: the S/H of the adder times
+// the adder). A loop with a gain above 1 would run away to infinity and on to NaN; like an
+// analogue rail, the derived values stop at four times that instead.
+constexpr double kRail = 16.0;
+inline double railed(double v) {
+  return std::clamp(v, -kRail, kRail);
+}
 } // namespace
 
 void Varnel::update(int count) {
@@ -57,11 +64,11 @@ void Varnel::update(int count) {
 
 void Varnel::computeModulation() {
   modValue = shValue + (mg1Value - shValue) * shMg1Mix;
-  if (modMSrc) modValue *= std::max(*modMSrc, 0.0);
-  vp1Value = vp1Src ? (vp1A - vp1B) * (*vp1Src + 1.0) * 0.5 + vp1B : 0.0;
+  if (modMSrc) modValue = railed(modValue * std::max(*modMSrc, 0.0));
+  vp1Value = vp1Src ? railed((vp1A - vp1B) * (*vp1Src + 1.0) * 0.5 + vp1B) : 0.0;
   const double* vp2Input = vp2OwnInput ? vp2Src : vp1Src;
-  vp2Value = vp2Input ? (vp2A - vp2B) * (*vp2Input + 1.0) * 0.5 + vp2B : 0.0;
-  adderValue = add1 * valueOr0(addSrc1) + add2 * valueOr0(addSrc2);
+  vp2Value = vp2Input ? railed((vp2A - vp2B) * (*vp2Input + 1.0) * 0.5 + vp2B) : 0.0;
+  adderValue = railed(add1 * valueOr0(addSrc1) + add2 * valueOr0(addSrc2));
 }
 
 // Without these patched, no per-sample buffer of the period depends on a value that moves within

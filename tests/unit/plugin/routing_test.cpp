@@ -197,3 +197,41 @@ TEST(Routing, ClockOutputsSharingARateBothTrigger) {
     }
   }
 }
+
+// A loop with a gain above 1 (the adder feeds Mod, which multiplies S/H by the adder, and VP1 of
+// the adder feeds the adder back) grows without end; patched onto pitch, cutoff and the VCA it
+// once reached infinity within a second, turned the pitch into an overflowing integer and the
+// output into NaN. It stops at the rail, and the instrument keeps playing.
+TEST(Routing, RunawayFeedbackLoopStopsAtTheRail) {
+  Engine e(48000);
+  const std::pair<int, double> patch[] = {
+      {kShIn, Varnel::kSrcPlus5V},
+      {kShTrig, Varnel::kTrigMlt + 1},
+      {kShMg1, 0},
+      {kModMSrc, Varnel::kSrcAdd},
+      {kAddSrc1, Varnel::kSrcMod},
+      {kAdd1, 1},
+      {kAddSrc2, Varnel::kSrcVP1},
+      {kAdd2, 1},
+      {kVp1Src, Varnel::kSrcAdd},
+      {kVp1A, 1},
+      {kVp1B, 0},
+      {kFmMod, 1},
+      {kFmShMg, 6145},
+      {kFcMod, 1},
+      {kFcMg1, 1},
+      {kVca1Src, Varnel::kSrcAdd},
+      {kFmTSrc, Varnel::kSrcAdd},
+      {kFmTExt, 6145},
+  };
+  for (const auto& p : patch) e.set(p.first, p.second);
+  e.send(noteOn(60, 127));
+  const Render r = e.render(48000);
+  for (size_t i = 0; i < r.left.size(); ++i) {
+    ASSERT_TRUE(std::isfinite(r.left[i]) && std::isfinite(r.right[i])) << "sample " << i;
+    ASSERT_LT(std::fabs(r.left[i]) + std::fabs(r.right[i]), 1e3) << "sample " << i;
+  }
+  EXPECT_EQ(e->adderValue, 16.0);
+  EXPECT_EQ(e->modValue, 16.0);
+  EXPECT_GT(rms(r.left), 0.0);
+}
