@@ -35,6 +35,14 @@ template <int W> inline typename Vec<W>::D load(const double* p) {
   __builtin_memcpy(&v, p, sizeof v);
   return v;
 }
+// Lane values computed one by one, packed from registers: a vector load of values just stored
+// one by one would wait for the stores on every sample (no store forwarding across them).
+template <int W> inline typename Vec<W>::D pack(const double (&a)[W]) {
+  if constexpr (W == 2)
+    return typename Vec<W>::D{a[0], a[1]};
+  else
+    return typename Vec<W>::D{a[0], a[1], a[2], a[3]};
+}
 template <int W> inline void store(double* p, typename Vec<W>::D v) {
   __builtin_memcpy(p, &v, sizeof v);
 }
@@ -141,7 +149,7 @@ void runLanes(LaneData& L, int real, double* mix, int count, int firstStep) {
         xs[l] = v1 + v2;
       }
     }
-    const D in = load<W>(xs);
+    const D in = pack<W>(xs);
 
     // A coefficient set is a function of cutoff index and feedback alone, so recomputing every
     // lane when any lane's index moved gives each lane the values it would have kept.
@@ -201,9 +209,9 @@ void runLanes(LaneData& L, int real, double* mix, int count, int firstStep) {
             cb[l] = c.b;
             cg4[l] = c.G4;
           }
-          g = load<W>(cg);
-          b = load<W>(cb);
-          g4 = load<W>(cg4);
+          g = pack<W>(cg);
+          b = pack<W>(cb);
+          g4 = pack<W>(cg4);
         }
         g2 = g * g;
         g3 = g2 * g;
@@ -264,9 +272,9 @@ void runLanes(LaneData& L, int real, double* mix, int count, int firstStep) {
             cb1[l] = c.beta1;
             cop[l] = c.onePlusG;
           }
-          g1 = load<W>(cg);
-          b1c = load<W>(cb1);
-          onePlusG = load<W>(cop);
+          g1 = pack<W>(cg);
+          b1c = pack<W>(cb1);
+          onePlusG = pack<W>(cop);
         }
         b2c = (k - k * g1) / onePlusG;
         a0 = 1.0 / (1.0 - k * g1 + k * g1 * g1);

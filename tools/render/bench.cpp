@@ -1,5 +1,6 @@
 #include "tools/render/bench.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -38,6 +39,17 @@ void processFrames(vhost::PluginInstance& plugin, int64_t frames, int32_t block)
     plugin.process(static_cast<int32_t>(std::min<int64_t>(block, frames - done)));
 }
 
+// Wall time from the factory's createInstance to the end of the first processed block, in ms.
+double startupMs(const vhost::Bundle& bundle, const vhost::ProcessConfig& config) {
+  const auto t0 = std::chrono::steady_clock::now();
+  vhost::PluginInstance plugin(bundle);
+  plugin.start(config);
+  plugin.process(config.maxBlock);
+  const auto t1 = std::chrono::steady_clock::now();
+  plugin.stop();
+  return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
 } // namespace
 
 // The voice paths the plug-in offers on this CPU: one voice at a time (the reference the lanes
@@ -62,6 +74,10 @@ void runBench(const vhost::Bundle& bundle, const RenderOptions& options, std::os
     std::snprintf(text, sizeof text, format, args...);
     out << text << std::endl;
   };
+  // The first instance of the process pays for what is built once; the second shows the rest.
+  const double first = startupMs(bundle, config);
+  line("case=startup first_instance_ms=%.2f second_instance_ms=%.2f", first,
+       startupMs(bundle, config));
   line("case=reference voices=64 ns_per_voice_sample=%.2f", referenceNsPerVoiceSample());
   const std::vector<std::string> paths = benchPaths();
   const char* previous = std::getenv("VARNEL_VOICE_PATH");

@@ -18,8 +18,9 @@ struct BenchCase {
 std::vector<BenchCase> benchCases();
 const std::vector<int>& benchVoiceCounts();
 
-// Prints the reference loop, then one line per case, note count and voice path, then the
-// reference loop again:
+// Prints the start-up time (createInstance to the first processed block), the reference loop, then
+// one line per case, note count and voice path, then the reference loop again:
+//   case=startup first_instance_ms=<ms> second_instance_ms=<ms>
 //   case=reference voices=64 ns_per_voice_sample=<ns>
 //   case=<name> path=<scalar|sse2|avx2> voices=<N> realtime=<factor> ns_per_voice_sample=<ns>
 void runBench(const vhost::Bundle& bundle, const RenderOptions& options, std::ostream& out,
