@@ -114,6 +114,19 @@ void MG::run(double* out, int n) {
   output = out[n - 1];
 }
 
+void MG::skip(int n) {
+  if (!isReplayable() || period < 2 || n <= 0) {
+    for (int j = 0; j < n; ++j) update();
+    return;
+  }
+  // The counter counts down modulo the period; only the last step's phase is read.
+  if (counter >= period) counter = 0;
+  const int last = ((counter - (n - 1)) % period + period) % period;
+  const double x = 1.0 - 2.0 * last / (period - 1);
+  withShape(waveForm, [this, x](auto shape) { output = shape(x); });
+  counter = last <= 0 ? period - 1 : last - 1;
+}
+
 bool MG::isTrigger() {
   const bool high = 2 * std::int64_t(counter) >= period;
   const bool trigger = high && !wasHigh;

@@ -24,6 +24,11 @@ public:
   void update();
   // n updates in a row, each output into out[0..n-1]; the same values as n calls of update().
   void run(double* out, int n);
+  // n updates in a row whose outputs nobody reads but the last: the same state and getOutput()
+  // as n calls of update(). Without the clock or the noise a copy made before can run() the
+  // skipped outputs later.
+  void skip(int n);
+  bool isReplayable() const { return !synced && waveForm < PinkNoise; }
   bool isTrigger();
 
   double getOutput() const { return output; }

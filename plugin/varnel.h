@@ -179,6 +179,10 @@ public:
   SH sh{&clock};
   GEG geg;
   MG mg1{&clock}, mg2{&clock}, pwmMg{&clock};
+  // MG1 as it was after sample 0 of a period whose AM buffer still lacks samples 1..amPending:
+  // the output stage fills them from this copy only if the AM is turned up within the period.
+  MG mg1AfterStep0{&clock};
+  int amPending = 0;
 
   // Work buffers: one control period each, reallocated only when the sample rate changes.
   std::unique_ptr<double[]> sectionBuf;
@@ -243,6 +247,7 @@ private:
   void computeModulation();
   bool controlIsPlain() const;
   void plainControlSteps(int count);
+  const double* amBuffer();
   void handleController(int cc, int value);
   void reapplyRate(int freqParam, double freq);
   template <typename Fn> void forEachVoice(Fn fn) {

@@ -80,7 +80,7 @@ void Varnel::renderChunk(double* left, double* right, int pos, int chunk) {
   for (int b = 0; b < kNumEqBands; ++b)
     if (eqBandOn[b]) eq[b].process(bus, chunk);
   if (amDepth > 0.0) {
-    const double* am = amModBuf.get() + pos;
+    const double* am = amBuffer() + pos;
     for (int j = 0; j < chunk; ++j) bus[j] *= 1.0 + amDepth * (am[j] - 1.0);
   }
   if (ensembleOn) {

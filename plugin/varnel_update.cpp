@@ -20,6 +20,7 @@ inline double railed(double v) {
 } // namespace
 
 void Varnel::update(int count) {
+  amPending = 0;
   applyManualTrigger();
   clock.tick();
 
@@ -93,7 +94,14 @@ void Varnel::plainControlSteps(int count) {
     }
   } else {
     clock.advance(rest);
-    mg1.run(am, rest);
+    // Only the output stage's AM reads MG1 sample by sample.
+    if (amDepth > 0.0 || !mg1.isReplayable()) {
+      mg1.run(am, rest);
+    } else {
+      mg1AfterStep0 = mg1;
+      mg1.skip(rest);
+      amPending = rest;
+    }
   }
   mg1Value = mg1.getOutput();
   geg.run(rest);
@@ -101,6 +109,16 @@ void Varnel::plainControlSteps(int count) {
   for (int32_t* buf : {sg1PitchBuf.get(), sg2PitchBuf.get(), cutoffCtlBuf.get()})
     std::fill(buf + 1, buf + count, buf[0]);
   std::fill(finalGainBuf.get() + 1, finalGainBuf.get() + count, finalGainBuf[0]);
+}
+
+// The period's MG1 values for the AM, filled from the saved copy when a plain period skipped them.
+const double* Varnel::amBuffer() {
+  if (amPending > 0) {
+    MG replay = mg1AfterStep0;
+    replay.run(amModBuf.get() + 1, amPending);
+    amPending = 0;
+  }
+  return amModBuf.get();
 }
 
 // One sample of the control update: the sample-rate sources and the per-sample buffers.

@@ -135,9 +135,10 @@ TEST(MG, SyncedFollowsTheClockAndPeriodOnlyRecordsTheBase) {
   EXPECT_LT(mg.getCounter(), 480);
 }
 
-// The engine runs MG1 a control period at a time; that must be sample for sample what single
-// updates give, for every waveform, through period changes and at the degenerate periods.
-TEST(MG, RunningABlockEqualsUpdatingSampleBySample) {
+// The engine runs MG1 a control period at a time, or skips to its end when nothing reads the
+// samples; that must be sample for sample (or at the end) what single updates give, for every
+// waveform, through period changes and at the degenerate periods.
+TEST(MG, RunningOrSkippingABlockEqualsUpdatingSampleBySample) {
   const int periods[] = {0, 1, 2, 3, 29, 441};
   const int blocks[] = {1, 7, 48};
   for (int wave = MG::Triangle; wave <= MG::WhiteNoise; ++wave)
@@ -145,22 +146,26 @@ TEST(MG, RunningABlockEqualsUpdatingSampleBySample) {
       for (int block : blocks) {
         SCOPED_TRACE(testing::Message()
                      << "wave " << wave << " period " << period << " block " << block);
-        MG single(nullptr), batched(nullptr);
-        for (MG* mg : {&single, &batched}) {
+        MG single(nullptr), batched(nullptr), skipped(nullptr);
+        for (MG* mg : {&single, &batched, &skipped}) {
           mg->setWaveForm(wave / 5.0);
           mg->setPeriod(period);
         }
         std::vector<double> out(block);
         for (int b = 0; b < 12; ++b) {
           if (b == 6) // halfway a new rate, as from "MG1 Freq" or its patched source
-            for (MG* mg : {&single, &batched}) mg->setPeriod(period * 3 + 5);
+            for (MG* mg : {&single, &batched, &skipped}) mg->setPeriod(period * 3 + 5);
           MG::seedNoise(77 + b);
           const std::vector<double> expected = run(single, block);
           MG::seedNoise(77 + b);
           batched.run(out.data(), block);
           for (int j = 0; j < block; ++j) ASSERT_EQ(out[j], expected[j]) << "block " << b;
+          MG::seedNoise(77 + b);
+          skipped.skip(block);
           ASSERT_EQ(batched.getOutput(), single.getOutput());
           ASSERT_EQ(batched.getCounter(), single.getCounter());
+          ASSERT_EQ(skipped.getOutput(), single.getOutput());
+          ASSERT_EQ(skipped.getCounter(), single.getCounter());
         }
       }
 }

@@ -117,3 +117,23 @@ TEST(EngineTiming, BlockSizeDoesNotChangeTheOutput) {
     }
   }
 }
+
+// A period that starts with the AM off does not compute MG1 sample by sample; when the host turns
+// the AM up within that period, the rest of it still gets MG1's own values.
+TEST(EngineTiming, AmTurnedUpWithinAPeriodReadsMg1OfThatPeriod) {
+  const auto play = [](double amFromStart, bool raiseAfter20) {
+    Engine e(48000, 20);
+    e.set(kMg1Freq, 300);
+    e.set(kAmInt, amFromStart);
+    e.send(noteOn(60, 100));
+    e.periods(5);
+    Render r;
+    e.block(20, &r);
+    if (raiseAfter20) e.set(kAmInt, 0.8);
+    e.block(28, &r);
+    return r;
+  };
+  const Render raised = play(0.0, true), always = play(0.8, false);
+  ASSERT_GT(rms(always.left), 0.0);
+  for (int j = 20; j < 48; ++j) ASSERT_EQ(raised.left[j], always.left[j]) << j;
+}
