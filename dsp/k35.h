@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "dsp/filter_steps.h"
 #include "dsp/filter_tables.h"
 
 // Korg 35 low-pass: two one-pole low-passes with a high-pass in the feedback path, in
@@ -60,31 +61,8 @@ inline double Korg35::Run::tick(double in, int j) {
     last = i;
     const FilterTables::Korg35Coef& c = coef[i < 0 ? 0 : i > 17280 ? 17280 : i];
     g1 = c.G;
-    b2 = (k - k * g1) / c.onePlusG;
     b1 = c.beta1;
-    a0 = 1.0 / (1.0 - k * g1 + k * g1 * g1);
-    ga0 = g1 * a0;
-    oneMinusG = 1.0 - g1;
-    twoGK = 2.0 * g1 * k;
-    oneMinus2G = 1.0 - 2.0 * g1;
+    FilterSteps::korg35Coefficients(k, g1, c.onePlusG, b2, a0, ga0, oneMinusG, twoGK, oneMinus2G);
   }
-  // An offset of alternating sign keeps the states out of the denormal range.
-  const double x = in - d;
-  z1 -= d;
-  z2 -= d;
-  z3 -= d;
-  d = -d;
-  const double h1 = (x - z1) * g1;
-  const double y1 = z1 + h1;
-  z1 = y1 + h1;
-  // Positive feedback is amplified by 1.17. The feedback signal is smooth, so its sign is well
-  // predicted; a branch keeps only one multiplication in the loop's chain.
-  double s = b2 * z2 + b1 * z3;
-  if (s > 0.0) s *= 1.17;
-  // u = (y1 + s) a0, y2 = z2 + (u - z2) G, z2 += 2 (u - z2) G, z3 += 2 (k y2 - z3) G, with the
-  // products gathered so that the feedback loop is a short chain.
-  const double y2 = ga0 * s + (ga0 * y1 + oneMinusG * z2);
-  z2 = 2.0 * y2 - z2;
-  z3 = twoGK * y2 + oneMinus2G * z3;
-  return y2;
+  return FilterSteps::korg35Tick(in, z1, z2, z3, d, g1, b2, b1, ga0, oneMinusG, twoGK, oneMinus2G);
 }

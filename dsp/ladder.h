@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "dsp/filter_steps.h"
 #include "dsp/filter_tables.h"
 
 // Four-pole ladder low-pass: four identical bilinear one-pole stages (without pre-warping) with
@@ -64,30 +65,7 @@ inline double Ladder::Run::tick(double in, int j) {
     g = c.G;
     b = c.b;
     g4 = c.G4;
-    g2 = g * g;
-    g3 = g2 * g;
-    inv = 1.0 / (1.0 + fb * g4);
+    FilterSteps::ladderCoefficients(fb, g, g4, g2, g3, inv);
   }
-  // An offset of alternating sign keeps the states out of the denormal range.
-  const double x = in - d;
-  z1 -= d;
-  z2 -= d;
-  z3 -= d;
-  z4 -= d;
-  d = -d;
-  // The four stages expanded in powers of g, so every stage output is one step from u and the
-  // loop's sum is a balanced tree: the same filter with a much shorter dependency chain.
-  const double s = (g3 * z1 + g2 * z2) + (g * z3 + z4);
-  const double y = (g4 * x + s) * inv;
-  const double limited = y < -1.0 ? -1.0 : y > 1.0 ? 1.0 : y;
-  const double u = x - fb * limited;
-  const double y1 = g * u + z1;
-  const double y2 = g2 * u + (g * z1 + z2);
-  const double y3 = g3 * u + ((g2 * z1 + g * z2) + z3);
-  const double y4 = g4 * u + s;
-  z1 = g * u - b * y1;
-  z2 = g * y1 - b * y2;
-  z3 = g * y2 - b * y3;
-  z4 = g * y3 - b * y4;
-  return y * comp;
+  return FilterSteps::ladderTick(in, z1, z2, z3, z4, d, fb, g, b, g2, g3, g4, inv) * comp;
 }

@@ -5,6 +5,7 @@
 // copies voice state in and back, so this file needs no engine header.
 #include <cstdint>
 
+#include "dsp/filter_steps.h"
 #include "dsp/voice_lane_data.h"
 
 #if defined(__AVX2__)
@@ -213,31 +214,9 @@ void runLanes(LaneData& L, int real, double* mix, int count, int firstStep) {
           b = pack<W>(cb);
           g4 = pack<W>(cg4);
         }
-        g2 = g * g;
-        g3 = g2 * g;
-        inv = 1.0 / (1.0 + fb * g4);
+        FilterSteps::ladderCoefficients(fb, g, g4, g2, g3, inv);
       }
-      const D x = in - d;
-      z1 -= d;
-      z2 -= d;
-      z3 -= d;
-      z4 -= d;
-      d = -d;
-      const D s = (g3 * z1 + g2 * z2) + (g * z3 + z4);
-      const D yy = (g4 * x + s) * inv;
-      const D minus1 = D{} - 1.0;
-      const D plus1 = D{} + 1.0;
-      const D limited = yy < -1.0 ? minus1 : yy > 1.0 ? plus1 : yy;
-      const D u = x - fb * limited;
-      const D y1 = g * u + z1;
-      const D y2 = g2 * u + (g * z1 + z2);
-      const D y3 = g3 * u + ((g2 * z1 + g * z2) + z3);
-      const D y4 = g4 * u + s;
-      z1 = g * u - b * y1;
-      z2 = g * y1 - b * y2;
-      z3 = g * y2 - b * y3;
-      z4 = g * y3 - b * y4;
-      y = yy * f[kComp];
+      y = FilterSteps::ladderTick(in, z1, z2, z3, z4, d, fb, g, b, g2, g3, g4, inv) * f[kComp];
     } else {
       const D k = f[kK];
       D& g1 = f[kG1];
@@ -276,27 +255,11 @@ void runLanes(LaneData& L, int real, double* mix, int count, int firstStep) {
           b1c = pack<W>(cb1);
           onePlusG = pack<W>(cop);
         }
-        b2c = (k - k * g1) / onePlusG;
-        a0 = 1.0 / (1.0 - k * g1 + k * g1 * g1);
-        ga0 = g1 * a0;
-        oneMinusG = 1.0 - g1;
-        twoGK = 2.0 * g1 * k;
-        oneMinus2G = 1.0 - 2.0 * g1;
+        FilterSteps::korg35Coefficients(k, g1, onePlusG, b2c, a0, ga0, oneMinusG, twoGK,
+                                        oneMinus2G);
       }
-      const D x = in - d;
-      z1 -= d;
-      z2 -= d;
-      z3 -= d;
-      d = -d;
-      const D h1 = (x - z1) * g1;
-      const D y1 = z1 + h1;
-      z1 = y1 + h1;
-      D s = b2c * z2 + b1c * z3;
-      s = s > 0.0 ? s * 1.17 : s;
-      const D y2 = ga0 * s + (ga0 * y1 + oneMinusG * z2);
-      z2 = 2.0 * y2 - z2;
-      z3 = twoGK * y2 + oneMinus2G * z3;
-      y = y2;
+      y = FilterSteps::korg35Tick(in, z1, z2, z3, d, g1, b2c, b1c, ga0, oneMinusG, twoGK,
+                                  oneMinus2G);
     }
 
     const D c = padding ? zero : y * value * gain;
