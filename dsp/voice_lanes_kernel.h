@@ -48,6 +48,41 @@ template <int W> inline void store(double* p, typename Vec<W>::D v) {
   __builtin_memcpy(p, &v, sizeof v);
 }
 
+// Each lane's entry of a coefficient table: clamped indices for scalar loads, or with AVX2 the
+// offsets of the entries in doubles for gathers.
+template <int W> struct CoefIndex {
+  int entry[W];
+#if defined(__AVX2__)
+  __m128i entries;
+#endif
+};
+
+// The first three fields of each lane's table entry (four doubles per entry).
+template <int W, bool kGather>
+inline void readEntries(const double* table, const CoefIndex<W>& index, typename Vec<W>::D& c0,
+                        typename Vec<W>::D& c1, typename Vec<W>::D& c2) {
+#if defined(__AVX2__)
+  if constexpr (kGather) {
+    c0 = gather4(table, index.entries, 8);
+    c1 = gather4(table + 1, index.entries, 8);
+    c2 = gather4(table + 2, index.entries, 8);
+    return;
+  }
+#endif
+  if constexpr (!kGather) {
+    double v0[W], v1[W], v2[W];
+    for (int l = 0; l < W; ++l) {
+      const double* e = table + 4 * index.entry[l];
+      v0[l] = e[0];
+      v1[l] = e[1];
+      v2[l] = e[2];
+    }
+    c0 = pack<W>(v0);
+    c1 = pack<W>(v1);
+    c2 = pack<W>(v2);
+  }
+}
+
 // One generator read of lane l, exactly as SG::Reader::tick.
 template <bool kPulse>
 inline double tickGenerator(const LaneGenerator& g, int m, int base, uint32_t& a, uint32_t& b) {
@@ -155,9 +190,8 @@ void runLanes(LaneData& L, int real, double* mix, int count, int firstStep) {
     // A coefficient set is a function of cutoff index and feedback alone, so recomputing every
     // lane when any lane's index moved gives each lane the values it would have kept.
     bool changed = false;
-    int idx[W];
+    CoefIndex<W> coefIndex{};
 #if defined(__AVX2__)
-    __m128i gIdx4 = _mm_setzero_si128();
     if constexpr (kGather) {
       if (!kSteadyCutoff || j == 0) {
         const __m128i i = _mm_add_epi32(_mm_set1_epi32(cutoffMod[j]), gFbase);
@@ -165,16 +199,17 @@ void runLanes(LaneData& L, int real, double* mix, int count, int firstStep) {
         gLast = i;
         const __m128i clamped =
             _mm_max_epi32(_mm_min_epi32(i, _mm_set1_epi32(kLaneMaxIndex)), _mm_setzero_si128());
-        gIdx4 = _mm_slli_epi32(clamped, 2); // four doubles per entry
+        coefIndex.entries = _mm_slli_epi32(clamped, 2); // four doubles per entry
       }
     }
 #endif
     if (!kGather && (!kSteadyCutoff || j == 0)) {
       const int cm = cutoffMod[j];
       for (int l = 0; l < W; ++l) {
-        idx[l] = cm + fbase[l];
-        changed |= idx[l] != last[l];
-        last[l] = idx[l];
+        const int i = cm + fbase[l];
+        changed |= i != last[l];
+        last[l] = i;
+        coefIndex.entry[l] = i < 0 ? 0 : i > kLaneMaxIndex ? kLaneMaxIndex : i;
       }
     }
     D y;
@@ -192,28 +227,7 @@ void runLanes(LaneData& L, int real, double* mix, int count, int firstStep) {
       D& z4 = f[kZ4];
       D& d = f[kD];
       if (changed) {
-        if constexpr (kGather) {
-#if defined(__AVX2__)
-          const double* c = &L.ladderCoef->G;
-          g = gather4(c, gIdx4, 8);
-          b = gather4(c + 1, gIdx4, 8);
-          g4 = gather4(c + 2, gIdx4, 8);
-#endif
-        } else {
-          double cg[W], cb[W], cg4[W];
-          for (int l = 0; l < W; ++l) {
-            const int i = idx[l];
-            const LaneLadderCoef& c = L.ladderCoef[i < 0               ? 0
-                                                   : i > kLaneMaxIndex ? kLaneMaxIndex
-                                                                       : i];
-            cg[l] = c.G;
-            cb[l] = c.b;
-            cg4[l] = c.G4;
-          }
-          g = pack<W>(cg);
-          b = pack<W>(cb);
-          g4 = pack<W>(cg4);
-        }
+        readEntries<W, kGather>(&L.ladderCoef->G, coefIndex, g, b, g4);
         FilterSteps::ladderCoefficients(fb, g, g4, g2, g3, inv);
       }
       y = FilterSteps::ladderTick(in, z1, z2, z3, z4, d, fb, g, b, g2, g3, g4, inv) * f[kComp];
@@ -233,28 +247,7 @@ void runLanes(LaneData& L, int real, double* mix, int count, int firstStep) {
       D& d = f[kD];
       if (changed) {
         D onePlusG;
-        if constexpr (kGather) {
-#if defined(__AVX2__)
-          const double* c = &L.korg35Coef->G;
-          g1 = gather4(c, gIdx4, 8);
-          b1c = gather4(c + 1, gIdx4, 8);
-          onePlusG = gather4(c + 2, gIdx4, 8);
-#endif
-        } else {
-          double cg[W], cb1[W], cop[W];
-          for (int l = 0; l < W; ++l) {
-            const int i = idx[l];
-            const LaneKorg35Coef& c = L.korg35Coef[i < 0               ? 0
-                                                   : i > kLaneMaxIndex ? kLaneMaxIndex
-                                                                       : i];
-            cg[l] = c.G;
-            cb1[l] = c.beta1;
-            cop[l] = c.onePlusG;
-          }
-          g1 = pack<W>(cg);
-          b1c = pack<W>(cb1);
-          onePlusG = pack<W>(cop);
-        }
+        readEntries<W, kGather>(&L.korg35Coef->G, coefIndex, g1, b1c, onePlusG);
         FilterSteps::korg35Coefficients(k, g1, onePlusG, b2c, a0, ga0, oneMinusG, twoGK,
                                         oneMinus2G);
       }
