@@ -115,7 +115,7 @@ void MG::run(double* out, int n) {
 }
 
 void MG::skip(int n) {
-  if (!isReplayable() || period < 2 || n <= 0) {
+  if (!isReplayable() || period < 2 || counter < 0 || n <= 0) {
     for (int j = 0; j < n; ++j) update();
     return;
   }
