@@ -28,17 +28,27 @@ void PeakEQ::calcCoeff() {
   b2 = (1.0 - alpha * A) / a0;
 }
 
+double PeakEQ::tick(double in) {
+  const double d = denormal;
+  denormal = -d;
+  const double x = in + d;
+  // The terms off the feedback path first: only a1·y1 waits for the previous sample.
+  const double y = ((b0 * x + b1 * x1 + b2 * x2 - a2 * y2 + d) - a1 * y1);
+  x2 = x1;
+  x1 = x;
+  y2 = y1;
+  y1 = y;
+  return y;
+}
+
 void PeakEQ::process(double* buffer, int count) {
+  for (int i = 0; i < count; ++i) buffer[i] = tick(buffer[i]);
+}
+
+void PeakEQ::processSeries(PeakEQ* const* bands, int n, double* buffer, int count) {
   for (int i = 0; i < count; ++i) {
-    const double d = denormal;
-    denormal = -d;
-    const double x = buffer[i] + d;
-    // The terms off the feedback path first: only a1·y1 waits for the previous sample.
-    const double y = ((b0 * x + b1 * x1 + b2 * x2 - a2 * y2 + d) - a1 * y1);
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    buffer[i] = y;
+    double v = buffer[i];
+    for (int k = 0; k < n; ++k) v = bands[k]->tick(v);
+    buffer[i] = v;
   }
 }

@@ -13,8 +13,13 @@ public:
   void setGain(double gain);
   void calcCoeff();
   void process(double* buffer, int count);
+  // The bands in series, sample by sample: each band's feedback waits only for its own previous
+  // output, so the bands of one sample overlap with those of the next.
+  static void processSeries(PeakEQ* const* bands, int n, double* buffer, int count);
 
 private:
+  double tick(double in);
+
   double invSampleRate = 1.0 / 44100.0;
   double alpha = 0.0;
   double cosW = 1.0;

@@ -77,8 +77,11 @@ void Varnel::renderChunk(double* left, double* right, int pos, int chunk) {
   } else {
     std::copy(mix, mix + chunk, bus);
   }
+  PeakEQ* bands[kNumEqBands];
+  int nBands = 0;
   for (int b = 0; b < kNumEqBands; ++b)
-    if (eqBandOn[b]) eq[b].process(bus, chunk);
+    if (eqBandOn[b]) bands[nBands++] = &eq[b];
+  if (nBands > 0) PeakEQ::processSeries(bands, nBands, bus, chunk);
   if (amDepth > 0.0) {
     const double* am = amBuffer() + pos;
     for (int j = 0; j < chunk; ++j) bus[j] *= 1.0 + amDepth * (am[j] - 1.0);
