@@ -3,6 +3,7 @@
 // as a realtime factor and nanoseconds per voice-sample, beside a reference loop in the same
 // process so noisy machines compare fairly.
 #include "plugin/varnel.h"
+#include "tools/render/bench_reference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,28 +73,13 @@ void engine(benchmark::State& state, bool heavy) {
       samples * notes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// A plain 64-voice sawtooth with a one-pole low-pass: the yardstick for this machine's speed.
+// The render benchmark's yardstick for this machine's speed.
 void reference(benchmark::State& state) {
-  const int voices = 64;
-  std::vector<double> phase(voices), increment(voices), lowpass(voices), out(kBlock);
-  for (int v = 0; v < voices; ++v) increment[v] = 440.0 * std::pow(2.0, (v - 32) / 12.0) / kRate;
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), 0.0);
-    for (int v = 0; v < voices; ++v) {
-      double p = phase[v], y = lowpass[v];
-      for (int j = 0; j < kBlock; ++j) {
-        p += increment[v];
-        p -= std::floor(p);
-        y += 0.2 * (2.0 * p - 1.0 - y);
-        out[j] += y;
-      }
-      phase[v] = p;
-      lowpass[v] = y;
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
+  vrender::ReferenceLoop loop;
+  for (auto _ : state) benchmark::DoNotOptimize(loop.block());
   state.counters["ns_per_voice_sample"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock * voices,
+      benchmark::Counter(static_cast<double>(state.iterations()) * vrender::ReferenceLoop::kBlock *
+                             vrender::ReferenceLoop::kVoices,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
