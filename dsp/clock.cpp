@@ -80,7 +80,19 @@ void Clock::startCycles() {
 }
 
 void Clock::advance(int n) {
-  if (position < 0.0) return;
+  if (position < 0.0 || n <= 0) return;
+  // From 1 up, ticks within one binade each add exactly 1, so n of them that reach no marker
+  // are a single addition with the same result.
+  const double end = position + n;
+  int e0 = 0, e1 = 0;
+  std::frexp(position, &e0);
+  std::frexp(end, &e1);
+  if (position >= 1.0 && e0 == e1 && end < nextMarker) {
+    position = end;
+    pendingTicks =
+        static_cast<int>(std::min<std::int64_t>(std::int64_t(pendingTicks) + n, kMaxPeriod));
+    return;
+  }
   // The position in a register: through memory each tick would wait for the previous store.
   double p = position;
   int pending = pendingTicks;

@@ -128,21 +128,24 @@ TEST(Clock, SameHostPositionKeepsTheRunningMarkers) {
 
 // The engine advances the clock a control period at a time; counters and triggers read between
 // the steps must be what single ticks give, from a position off the sample grid.
+// From just past the start, positions cross many powers of two, where a tick rounds.
 TEST(Clock, AdvancingManyTicksEqualsTickingOneByOne) {
-  Clock single = syncedClock(48000.0, 137.0, 3.3);
-  Clock batched = single;
-  const int steps[] = {1, 47, 48, 5, 480, 1, 3000, 48};
-  for (int round = 0; round < 40; ++round)
-    for (int n : steps) {
-      for (int i = 0; i < n; ++i) single.tick();
-      batched.advance(n);
-      ASSERT_EQ(batched.getPosition(), single.getPosition());
-      for (int r = 1; r < Clock::kNumRates; ++r) {
-        ASSERT_EQ(batched.getCounter(r), single.getCounter(r)) << "rate " << r;
-        ASSERT_EQ(batched.getMarker(r), single.getMarker(r)) << "rate " << r;
-        ASSERT_EQ(batched.isTrigger(r), single.isTrigger(r)) << "rate " << r;
+  for (const double ppq : {3.3, 0.00005, 0.00013}) {
+    Clock single = syncedClock(48000.0, 137.0, ppq);
+    Clock batched = single;
+    const int steps[] = {1, 47, 48, 5, 480, 1, 3000, 48};
+    for (int round = 0; round < 40; ++round)
+      for (int n : steps) {
+        for (int i = 0; i < n; ++i) single.tick();
+        batched.advance(n);
+        ASSERT_EQ(batched.getPosition(), single.getPosition()) << ppq;
+        for (int r = 1; r < Clock::kNumRates; ++r) {
+          ASSERT_EQ(batched.getCounter(r), single.getCounter(r)) << "rate " << r;
+          ASSERT_EQ(batched.getMarker(r), single.getMarker(r)) << "rate " << r;
+          ASSERT_EQ(batched.isTrigger(r), single.isTrigger(r)) << "rate " << r;
+        }
       }
-    }
+  }
 }
 
 TEST(Clock, ResetFillsEveryCounterAndRewinds) {
