@@ -50,18 +50,29 @@ void Resonator::update(double modulation) {
   coefY2 = (s - 1.0) / (1.0 + s);
 }
 
-void Resonator::process(const double* input, double* output, int count) {
+double Resonator::tick(double in) {
   const double third = 1.0 / 3.0;
+  const double d = denormal;
+  denormal = -d;
+  const double x = in + d;
+  const double xm1 = x1 + d, xm2 = x2 + d, ym1 = y1 + d, ym2 = y2 + d;
+  const double y = coefX * (x - xm2) + coefY1 * ym1 + coefY2 * ym2;
+  x2 = xm1;
+  x1 = x;
+  y2 = ym1;
+  y1 = y;
+  return x * third + intensity * (2.0 * y * third - x * third);
+}
+
+void Resonator::process(const double* input, double* output, int count) {
+  for (int i = 0; i < count; ++i) output[i] += tick(input[i]);
+}
+
+void Resonator::processBank(Resonator* resonators, int n, const double* input, double* output,
+                            int count) {
   for (int i = 0; i < count; ++i) {
-    const double d = denormal;
-    denormal = -d;
-    const double x = input[i] + d;
-    const double xm1 = x1 + d, xm2 = x2 + d, ym1 = y1 + d, ym2 = y2 + d;
-    const double y = coefX * (x - xm2) + coefY1 * ym1 + coefY2 * ym2;
-    x2 = xm1;
-    x1 = x;
-    y2 = ym1;
-    y1 = y;
-    output[i] += x * third + intensity * (2.0 * y * third - x * third);
+    double sum = output[i];
+    for (int k = 0; k < n; ++k) sum += resonators[k].tick(input[i]);
+    output[i] = sum;
   }
 }

@@ -18,11 +18,17 @@ public:
   void setIntensity(double value) { intensity = value; }
   void update(double modulation);
   void process(const double* input, double* output, int count);
+  // n resonators added to output in turn, sample by sample: the same sums as processing them one
+  // after another, with their feedback loops overlapping.
+  static void processBank(Resonator* resonators, int n, const double* input, double* output,
+                          int count);
 
   double getFrequency() const { return frequency; }
   double getIntensity() const { return intensity; }
 
 private:
+  double tick(double in);
+
   double frequency = 0.5;
   double intensity = 0.0;
   double wMin = 0.0;

@@ -73,7 +73,7 @@ void Varnel::renderChunk(double* left, double* right, int pos, int chunk) {
 
   if (resonatorsOn) {
     std::fill(bus, bus + chunk, 0.0);
-    for (Resonator& r : resonators) r.process(mix, bus, chunk);
+    Resonator::processBank(resonators, kNumResonators, mix, bus, chunk);
   } else {
     std::copy(mix, mix + chunk, bus);
   }
