@@ -53,6 +53,12 @@ void Varnel::update(int count) {
 
   if (isSet(gegTrigger1) || isSet(gegTrigger2)) geg.start();
 
+  // The output levels hold for the whole period.
+  finalLeft = (1.0 - finalPan) * finalLevel;
+  finalRight = finalPan * finalLevel;
+  directLeft = (1.0 - directPan) * directLevel;
+  directRight = directPan * directLevel;
+
   controlStep(0);
   if (controlIsPlain()) {
     plainControlSteps(count);
@@ -171,11 +177,6 @@ void Varnel::controlStep(int j) {
       for (Resonator& r : resonators) r.update(y * y);
     }
   }
-
-  finalLeft = (1.0 - finalPan) * finalLevel;
-  finalRight = finalPan * finalLevel;
-  directLeft = (1.0 - directPan) * directLevel;
-  directRight = directPan * directLevel;
 
   double a = vca1Src ? std::max(*vca1Src, 0.0) : vca1Level;
   if (vca2FromVp1) a = vp1Value > 0.0 ? a * vp1Value : 0.0;
