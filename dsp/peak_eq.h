@@ -3,7 +3,8 @@
 // One-octave peaking equaliser band (boost only in this instrument, 0..15 dB).
 //
 // Engine use: setSampleRate then setCenter(125·2^k) at every reset; setGain(dB) from the
-// parameter dispatch; per chunk process(sectionBuf, count) in place, skipped when the gain is 0.
+// parameter dispatch; per chunk the bands whose gain is above 0 filter sectionBuf in place,
+// together through processSeries.
 class PeakEQ {
 public:
   PeakEQ();

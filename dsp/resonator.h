@@ -8,7 +8,8 @@
 // - setFrequency("RS Freq1..3" knob 0..1), setIntensity("RS Int") from the parameter dispatch.
 // - once per control period while "RS Int" > 0: update(m), m = (0.5·src·"RS Mod" + 0.5)²
 //   (0.25 without a source).
-// - per chunk: process(voiceMix, sectionBuf, count) adds to sectionBuf (clear it first).
+// - per chunk: processBank(all three, voiceMix, sectionBuf, count) adds to sectionBuf (clear it
+//   first); process does the same for one.
 class Resonator {
 public:
   Resonator();

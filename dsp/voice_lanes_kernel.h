@@ -61,15 +61,13 @@ template <int W> struct CoefIndex {
 template <int W, bool kGather>
 inline void readEntries(const double* table, const CoefIndex<W>& index, typename Vec<W>::D& c0,
                         typename Vec<W>::D& c1, typename Vec<W>::D& c2) {
-#if defined(__AVX2__)
   if constexpr (kGather) {
+#if defined(__AVX2__)
     c0 = gather4(table, index.entries, 8);
     c1 = gather4(table + 1, index.entries, 8);
     c2 = gather4(table + 2, index.entries, 8);
-    return;
-  }
 #endif
-  if constexpr (!kGather) {
+  } else {
     double v0[W], v1[W], v2[W];
     for (int l = 0; l < W; ++l) {
       const double* e = table + 4 * index.entry[l];
